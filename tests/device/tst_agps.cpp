@@ -1,0 +1,243 @@
+#include "device/agpsFetch.h"
+#include "device/agpsPackets.h"
+#include "device/usbOperating.h"
+#include "device/watchCommands.h"
+#include "fakeRegistry.h"
+#include "pseudoTerminal.h"
+
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <atomic>
+#include <numeric>
+#include <thread>
+
+using namespace std::chrono_literals;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+/// Gives every request the same bytes and hangs up; with none to give, it keeps silent.
+class CannedServer {
+ public:
+  CannedServer() {
+    QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] {
+      QTcpSocket* socket = server_.nextPendingConnection();
+      QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+        request += socket->readAll();
+        if (request.endsWith("\r\n\r\n") && !answer.isEmpty()) {
+          socket->write(answer);
+          socket->disconnectFromHost();
+        }
+      });
+    });
+    server_.listen(QHostAddress::LocalHost);
+  }
+
+  QUrl url() const { return QUrl(u"http://127.0.0.1:%1/x"_s.arg(server_.serverPort())); }
+  QByteArray host() const { return "http://127.0.0.1:" + QByteArray::number(server_.serverPort()); }
+
+  QByteArray answer;
+  QByteArray request;
+
+ private:
+  QTcpServer server_;
+};
+
+QByteArray httpAnswer(const QByteArray& status, const QByteArray& body, qsizetype promised = -1) {
+  return "HTTP/1.1 " + status +
+         "\r\nContent-Length: " + QByteArray::number(promised < 0 ? body.size() : promised) +
+         "\r\n\r\n" + body;
+}
+
+QByteArray fileOf(qsizetype size) {
+  QByteArray file(size, '\0');
+  for (qsizetype i = 0; i < size; ++i) {
+    file[i] = static_cast<char>((i * 7 + i / 256) % 251 + 1);
+  }
+  return file;
+}
+
+}  // namespace
+
+class tst_agps : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void packetsHoldTheFile_data() {
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("count");
+    QTest::newRow("nothing") << 0 << 0;
+    QTest::newRow("one byte") << 1 << 1;
+    QTest::newRow("one packet") << 256 << 1;
+    QTest::newRow("one byte more") << 257 << 2;
+    QTest::newRow("a real size") << 70000 << 274;
+  }
+  void packetsHoldTheFile() {
+    QFETCH(int, size);
+    QFETCH(int, count);
+    const QByteArray file = fileOf(size);
+    const QStringList packets = agps::packets(file);
+    QCOMPARE(packets.size(), count);
+    QByteArray held;
+    for (const QString& packet : packets) {
+      QCOMPARE(packet, packet.toLower());
+      // Data and checksum stand at the end; what is before them differs in length.
+      const QByteArray bytes = QByteArray::fromHex(packet.right(514).toLatin1());
+      QCOMPARE(bytes.size(), 257);
+      QCOMPARE(std::accumulate(bytes.begin(), bytes.end(), 0) & 0xFF, 0xFF);
+      held += bytes.first(256);
+    }
+    QCOMPARE(held, file + QByteArray(held.size() - file.size(), '\0'));
+  }
+
+  void packetNumbers_data() {
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("head");
+    QTest::addColumn<int>("bytes");
+    QTest::newRow("first") << 0 << u"4750530000"_s << 262;
+    QTest::newRow("last of one digit") << 15 << u"475053000f"_s << 262;
+    QTest::newRow("first of two digits") << 16 << u"47505300010"_s << 262;
+    QTest::newRow("last padded") << 255 << u"475053000ff"_s << 262;
+    QTest::newRow("first not padded") << 256 << u"4750530"_s << 260;
+    QTest::newRow("two digits not padded") << 273 << u"47505311"_s << 261;
+  }
+  void packetNumbers() {
+    QFETCH(int, number);
+    const QString packet = agps::packets(fileOf(70000)).at(number);
+    QTEST(packet.left(packet.size() - 514), "head");
+    const QByteArray bytes = agps::packetBytes(packet);
+    QTEST(static_cast<int>(bytes.size()), "bytes");
+    QVERIFY(packet.startsWith(QString::fromLatin1(bytes.toHex())));
+  }
+
+  void checksums_data() {
+    QTest::addColumn<QString>("hex");
+    QTest::addColumn<QString>("sum");
+    QTest::newRow("empty") << u""_s << u"ff"_s;
+    QTest::newRow("one digit result") << u"F0"_s << u"0f"_s;
+    QTest::newRow("carry and blanks") << u" ff 0 2 "_s << u"fe"_s;
+    QTest::newRow("odd digit") << u"101"_s << u"ef"_s;
+    QTest::newRow("no digits") << u"1zz1"_s << u"fe"_s;
+  }
+  void checksums() {
+    QFETCH(QString, hex);
+    QTEST(usbOperating::getCheckSum(hex), "sum");
+  }
+
+  void fetching_data() {
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<QByteArray>("body");
+    const QByteArray large = fileOf(70000);
+    QTest::newRow("file") << httpAnswer("200 OK", large) << large;
+    QTest::newRow("empty file") << httpAnswer("200 OK", "") << QByteArray();
+    QTest::newRow("error") << httpAnswer("500 Error", "") << QByteArray();
+    QTest::newRow("error with a body") << httpAnswer("404 Not Found", "gone") << QByteArray("gone");
+    QTest::newRow("cut short") << httpAnswer("200 OK", "half", 8) << QByteArray();
+    QTest::newRow("larger than any file")
+        << httpAnswer("200 OK", QByteArray(17 << 20, 'x')) << QByteArray();
+    QTest::newRow("no HTTP") << QByteArray("GPS\r\n\r\n") << QByteArray();
+    QTest::newRow("silence") << QByteArray() << QByteArray();
+  }
+  void fetching() {
+    QFETCH(QByteArray, answer);
+    CannedServer server;
+    server.answer = answer;
+    const auto limit = answer.isEmpty() ? 200ms : 20s;
+    QTEST(agps::fetch(server.url(), limit), "body");
+    QVERIFY(server.request.startsWith("GET /x HTTP/1.1\r\n"));
+  }
+
+  void fetchesOnAnyThread() {
+    CannedServer server;
+    server.answer = httpAnswer("200 OK", "data");
+    QByteArray body;
+    std::atomic<bool> done = false;
+    std::thread caller([&] {
+      body = agps::fetch(server.url(), 20s);
+      done = true;
+    });
+    QTRY_VERIFY(done);
+    caller.join();
+    QCOMPARE(body, QByteArray("data"));
+  }
+
+  void servers_data() {
+    QTest::addColumn<QByteArray>("host");
+    QTest::addColumn<QString>("url");
+    const auto row = [](const char* host, const char* url) {
+      QTest::newRow(host) << QByteArray(host) << QString::fromLatin1(url);
+    };
+    row("alp.example", "https://alp.example/current_14d.alp");
+    row("alp.example:81", "https://alp.example:81/current_14d.alp");
+    row("http://user:word@alp.example/x", "http://alp.example/current_14d.alp");
+    row("file:///etc", "");
+    row("", "");
+  }
+  void servers() {
+    QFETCH(QByteArray, host);
+    qputenv("TRAKKO_AGPS_HOST", host);
+    QTEST(agps::assistanceUrl().toString(), "url");
+  }
+
+  void announcesWhatCame() {
+    CannedServer server;
+    server.answer = httpAnswer("200 OK", fileOf(257));
+    qputenv("TRAKKO_AGPS_HOST", server.host());
+    const PseudoTerminal line;
+    const auto dialogs = std::make_shared<RecordedDialogs>();
+    const auto registry = std::make_shared<FakeRegistry>();
+    const auto usb = usbOperating::create({registry, dialogs, 0.3, {}});
+
+    usb->downLoad();
+    QVERIFY(server.request.startsWith("GET /current_14d.alp HTTP/1.1\r\n"));
+    QVERIFY(!server.request.contains("Authorization"));
+    QCOMPARE(usb->agpsData, fileOf(257));
+    QCOMPARE(dialogs->take(),
+             QStringList(u"時計を認識出来ません、再度USB接続を確認して下さい。"_s));
+
+    // With a port, the command arrives; a block in answer does not count as one.
+    registry->plugWatch(line.path);
+    usb->findDevice(60000);
+    QVERIFY(line.send(QByteArray(36, 'A')));
+    server.request.clear();
+    usb->downLoad();
+    QCOMPARE(line.receive(32), QByteArray("AGPSST") + QByteArray(26, '\0'));
+    QCOMPARE(usb->alpBuffStr, agps::packets(fileOf(257)));
+    QCOMPARE(dialogs->take(),
+             QStringList(u"データが見当たりません、USBの接続を確認して下さい。"_s));
+
+    // Nothing came: nothing is done or said.
+    server.answer = httpAnswer("200 OK", "");
+    server.request.clear();
+    usb->downLoad();
+    qunsetenv("TRAKKO_AGPS_HOST");
+    usb->downLoad();
+    QCOMPARE(usb->agpsData, fileOf(257));
+    QCOMPARE(line.receive(1, 50), QByteArray());
+    QCOMPARE(dialogs->take(), QStringList());
+    usb->closeMyDevice();
+  }
+
+  // The link leaves a closed port behind, so its announcement goes nowhere.
+  void linksFirst() {
+    const PseudoTerminal line;
+    const auto dialogs = std::make_shared<RecordedDialogs>();
+    const auto registry = std::make_shared<FakeRegistry>();
+    registry->plugWatch(line.path);
+    const auto usb = usbOperating::create({registry, dialogs, 0.3, {}});
+    std::thread watch([&line] {
+      if (line.receive(32).size() == 32) {
+        line.send(QByteArray(36, 'A'));
+      }
+    });
+    usb->sendAgpsData();
+    watch.join();
+    QCOMPARE(line.receive(1, 50), QByteArray());
+    QCOMPARE(dialogs->take(),
+             QStringList(u"データが見当たりません、USBの接続を確認して下さい。"_s));
+  }
+};
+
+QTEST_GUILESS_MAIN(tst_agps)
+#include "tst_agps.moc"
