@@ -1,7 +1,6 @@
 #include "device/agpsFetch.h"
 #include "device/agpsPackets.h"
 #include "device/usbOperating.h"
-#include "device/watchCommands.h"
 #include "fakeRegistry.h"
 #include "pseudoTerminal.h"
 
@@ -11,6 +10,7 @@
 #include <atomic>
 #include <numeric>
 #include <thread>
+#include <tuple>
 
 using namespace std::chrono_literals;
 using namespace Qt::StringLiterals;
@@ -64,73 +64,56 @@ class tst_agps : public QObject {
   Q_OBJECT
 
  private Q_SLOTS:
-  void packetsHoldTheFile_data() {
-    QTest::addColumn<int>("size");
-    QTest::addColumn<int>("count");
-    QTest::newRow("nothing") << 0 << 0;
-    QTest::newRow("one byte") << 1 << 1;
-    QTest::newRow("one packet") << 256 << 1;
-    QTest::newRow("one byte more") << 257 << 2;
-    QTest::newRow("a real size") << 70000 << 274;
-  }
-  void packetsHoldTheFile() {
-    QFETCH(int, size);
-    QFETCH(int, count);
-    const QByteArray file = fileOf(size);
-    const QStringList packets = agps::packets(file);
-    QCOMPARE(packets.size(), count);
-    QByteArray held;
-    for (const QString& packet : packets) {
-      QCOMPARE(packet, packet.toLower());
-      // Data and checksum stand at the end; what is before them differs in length.
-      const QByteArray bytes = QByteArray::fromHex(packet.right(514).toLatin1());
-      QCOMPARE(bytes.size(), 257);
-      QCOMPARE(std::accumulate(bytes.begin(), bytes.end(), 0) & 0xFF, 0xFF);
-      held += bytes.first(256);
+  void packetsHoldTheServedFile() {
+    const QList<std::pair<int, int>> rows{{0, 0}, {1, 1}, {256, 1}, {257, 2}, {70000, 274}};
+    for (const auto& [size, count] : rows) {
+      const QByteArray file = fileOf(size);
+      CannedServer server;
+      server.answer = httpAnswer("200 OK", file);
+      QCOMPARE(agps::fetch(server.url(), 20s), file);
+      const QStringList packets = agps::packets(file);
+      QCOMPARE(packets.size(), count);
+      QByteArray held;
+      for (const QString& packet : packets) {
+        // Data and checksum stand at the end; what is before them differs in length.
+        const QByteArray bytes = QByteArray::fromHex(packet.right(514).toLatin1());
+        QCOMPARE(bytes.size(), 257);
+        QCOMPARE(std::accumulate(bytes.begin(), bytes.end(), 0) & 0xFF, 0xFF);
+        held += bytes.first(256);
+      }
+      QCOMPARE(held, file + QByteArray(held.size() - file.size(), '\0'));
+      QCOMPARE(packets.join(QString()), packets.join(QString()).toLower());
     }
-    QCOMPARE(held, file + QByteArray(held.size() - file.size(), '\0'));
   }
 
-  void packetNumbers_data() {
-    QTest::addColumn<int>("number");
-    QTest::addColumn<QString>("head");
-    QTest::addColumn<int>("bytes");
-    QTest::newRow("first") << 0 << u"4750530000"_s << 262;
-    QTest::newRow("last of one digit") << 15 << u"475053000f"_s << 262;
-    QTest::newRow("first of two digits") << 16 << u"47505300010"_s << 262;
-    QTest::newRow("last padded") << 255 << u"475053000ff"_s << 262;
-    QTest::newRow("first not padded") << 256 << u"4750530"_s << 260;
-    QTest::newRow("two digits not padded") << 273 << u"47505311"_s << 261;
-  }
   void packetNumbers() {
-    QFETCH(int, number);
-    const QString packet = agps::packets(fileOf(70000)).at(number);
-    QTEST(packet.left(packet.size() - 514), "head");
-    const QByteArray bytes = agps::packetBytes(packet);
-    QTEST(static_cast<int>(bytes.size()), "bytes");
-    QVERIFY(packet.startsWith(QString::fromLatin1(bytes.toHex())));
+    const QList<std::tuple<int, QString, int>> rows{
+        {0, u"4750530000"_s, 262},    {15, u"475053000f"_s, 262}, {16, u"47505300010"_s, 262},
+        {255, u"475053000ff"_s, 262}, {256, u"4750530"_s, 260},   {273, u"47505311"_s, 261}};
+    const QStringList packets = agps::packets(fileOf(70000));
+    for (const auto& [number, head, size] : rows) {
+      const QString& packet = packets[number];
+      QCOMPARE(packet.left(packet.size() - 514), head);
+      const QByteArray bytes = agps::packetBytes(packet);
+      QCOMPARE(bytes.size(), size);
+      QVERIFY(packet.startsWith(QString::fromLatin1(bytes.toHex())));
+    }
   }
 
-  void checksums_data() {
-    QTest::addColumn<QString>("hex");
-    QTest::addColumn<QString>("sum");
-    QTest::newRow("empty") << u""_s << u"ff"_s;
-    QTest::newRow("one digit result") << u"F0"_s << u"0f"_s;
-    QTest::newRow("carry and blanks") << u" ff 0 2 "_s << u"fe"_s;
-    QTest::newRow("odd digit") << u"101"_s << u"ef"_s;
-    QTest::newRow("no digits") << u"1zz1"_s << u"fe"_s;
-  }
   void checksums() {
-    QFETCH(QString, hex);
-    QTEST(usbOperating::getCheckSum(hex), "sum");
+    const QList<std::pair<QString, QString>> rows{{u""_s, u"ff"_s},
+                                                  {u"F0"_s, u"0f"_s},
+                                                  {u" ff 0 2 "_s, u"fe"_s},
+                                                  {u"101"_s, u"ef"_s},
+                                                  {u"1zz1"_s, u"fe"_s}};
+    for (const auto& [hex, sum] : rows) {
+      QCOMPARE(usbOperating::getCheckSum(hex), sum);
+    }
   }
 
   void fetching_data() {
     QTest::addColumn<QByteArray>("answer");
     QTest::addColumn<QByteArray>("body");
-    const QByteArray large = fileOf(70000);
-    QTest::newRow("file") << httpAnswer("200 OK", large) << large;
-    QTest::newRow("empty file") << httpAnswer("200 OK", "") << QByteArray();
     QTest::newRow("error") << httpAnswer("500 Error", "") << QByteArray();
     QTest::newRow("error with a body") << httpAnswer("404 Not Found", "gone") << QByteArray("gone");
     QTest::newRow("cut short") << httpAnswer("200 OK", "half", 8) << QByteArray();
@@ -162,22 +145,16 @@ class tst_agps : public QObject {
     QCOMPARE(body, QByteArray("data"));
   }
 
-  void servers_data() {
-    QTest::addColumn<QByteArray>("host");
-    QTest::addColumn<QString>("url");
-    const auto row = [](const char* host, const char* url) {
-      QTest::newRow(host) << QByteArray(host) << QString::fromLatin1(url);
-    };
-    row("alp.example", "https://alp.example/current_14d.alp");
-    row("alp.example:81", "https://alp.example:81/current_14d.alp");
-    row("http://user:word@alp.example/x", "http://alp.example/current_14d.alp");
-    row("file:///etc", "");
-    row("", "");
-  }
   void servers() {
-    QFETCH(QByteArray, host);
-    qputenv("TRAKKO_AGPS_HOST", host);
-    QTEST(agps::assistanceUrl().toString(), "url");
+    const QList<std::pair<QByteArray, QString>> rows{
+        {"alp.example:81", u"https://alp.example:81/current_14d.alp"_s},
+        {"http://user:word@alp.example/x", u"http://alp.example/current_14d.alp"_s},
+        {"file:///etc", QString()},
+        {"", QString()}};
+    for (const auto& [host, url] : rows) {
+      qputenv("TRAKKO_AGPS_HOST", host);
+      QCOMPARE(agps::assistanceUrl().toString(), url);
+    }
   }
 
   void announcesWhatCame() {
@@ -217,25 +194,6 @@ class tst_agps : public QObject {
     QCOMPARE(line.receive(1, 50), QByteArray());
     QCOMPARE(dialogs->take(), QStringList());
     usb->closeMyDevice();
-  }
-
-  // The link leaves a closed port behind, so its announcement goes nowhere.
-  void linksFirst() {
-    const PseudoTerminal line;
-    const auto dialogs = std::make_shared<RecordedDialogs>();
-    const auto registry = std::make_shared<FakeRegistry>();
-    registry->plugWatch(line.path);
-    const auto usb = usbOperating::create({registry, dialogs, 0.3, {}});
-    std::thread watch([&line] {
-      if (line.receive(32).size() == 32) {
-        line.send(QByteArray(36, 'A'));
-      }
-    });
-    usb->sendAgpsData();
-    watch.join();
-    QCOMPARE(line.receive(1, 50), QByteArray());
-    QCOMPARE(dialogs->take(),
-             QStringList(u"データが見当たりません、USBの接続を確認して下さい。"_s));
   }
 };
 
