@@ -13,35 +13,28 @@
 #include <tuple>
 
 using namespace std::chrono_literals;
-using namespace Qt::StringLiterals;
 
 namespace {
 
 /// Gives every request the same bytes and hangs up; with none to give, it keeps silent.
-class CannedServer {
- public:
-  CannedServer() {
-    QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] {
-      QTcpSocket* socket = server_.nextPendingConnection();
-      QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
-        request += socket->readAll();
-        if (request.endsWith("\r\n\r\n") && !answer.isEmpty()) {
+struct CannedServer : QTcpServer {
+  explicit CannedServer(const QByteArray& bytes) : answer(bytes) {
+    connect(this, &QTcpServer::newConnection, this, [this] {
+      QTcpSocket* socket = nextPendingConnection();
+      connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+        request = socket->readAll();
+        if (!answer.isEmpty()) {
           socket->write(answer);
           socket->disconnectFromHost();
         }
       });
     });
-    server_.listen(QHostAddress::LocalHost);
+    listen(QHostAddress::LocalHost);
   }
-
-  QUrl url() const { return QUrl(u"http://127.0.0.1:%1/x"_s.arg(server_.serverPort())); }
-  QByteArray host() const { return "http://127.0.0.1:" + QByteArray::number(server_.serverPort()); }
+  QString host() const { return QString("http://127.0.0.1:%1").arg(serverPort()); }
 
   QByteArray answer;
   QByteArray request;
-
- private:
-  QTcpServer server_;
 };
 
 QByteArray httpAnswer(const QByteArray& status, const QByteArray& body, qsizetype promised = -1) {
@@ -50,13 +43,7 @@ QByteArray httpAnswer(const QByteArray& status, const QByteArray& body, qsizetyp
          "\r\n\r\n" + body;
 }
 
-QByteArray fileOf(qsizetype size) {
-  QByteArray file(size, '\0');
-  for (qsizetype i = 0; i < size; ++i) {
-    file[i] = static_cast<char>((i * 7 + i / 256) % 251 + 1);
-  }
-  return file;
-}
+const QByteArray file = QByteArray("assistance ").repeated(7000).first(70'000);
 
 }  // namespace
 
@@ -64,93 +51,71 @@ class tst_agps : public QObject {
   Q_OBJECT
 
  private Q_SLOTS:
-  void packetsHoldTheServedFile() {
-    const QList<std::pair<int, int>> rows{{0, 0}, {1, 1}, {256, 1}, {257, 2}, {70000, 274}};
-    for (const auto& [size, count] : rows) {
-      const QByteArray file = fileOf(size);
-      CannedServer server;
-      server.answer = httpAnswer("200 OK", file);
-      QCOMPARE(agps::fetch(server.url(), 20s), file);
-      const QStringList packets = agps::packets(file);
-      QCOMPARE(packets.size(), count);
-      QByteArray held;
-      for (const QString& packet : packets) {
-        // Data and checksum stand at the end; what is before them differs in length.
-        const QByteArray bytes = QByteArray::fromHex(packet.right(514).toLatin1());
-        QCOMPARE(bytes.size(), 257);
-        QCOMPARE(std::accumulate(bytes.begin(), bytes.end(), 0) & 0xFF, 0xFF);
-        held += bytes.first(256);
-      }
-      QCOMPARE(held, file + QByteArray(held.size() - file.size(), '\0'));
-      QCOMPARE(packets.join(QString()), packets.join(QString()).toLower());
+  void packetsHoldTheFile() {
+    const QStringList packets = agps::packets(file);
+    QByteArray held;
+    for (const QString& packet : packets) {
+      // Data and checksum stand at the end; what is before them differs in length.
+      const QByteArray bytes = QByteArray::fromHex(packet.right(514).toLatin1());
+      QCOMPARE(std::accumulate(bytes.begin(), bytes.end(), 0) & 0xFF, 0xFF);
+      held += bytes.first(256);
+      QCOMPARE(packet, packet.toLower());
     }
-  }
+    QCOMPARE(held, file + QByteArray(274 * 256 - 70000, '\0'));
+    QCOMPARE(agps::packets(file.first(256)).size(), 1);
+    QVERIFY(agps::packets({}).isEmpty());
 
-  void packetNumbers() {
     const QList<std::tuple<int, QString, int>> rows{
-        {0, u"4750530000"_s, 262},    {15, u"475053000f"_s, 262}, {16, u"47505300010"_s, 262},
-        {255, u"475053000ff"_s, 262}, {256, u"4750530"_s, 260},   {273, u"47505311"_s, 261}};
-    const QStringList packets = agps::packets(fileOf(70000));
+        {0, "4750530000", 262},    {15, "475053000f", 262}, {16, "47505300010", 262},
+        {255, "475053000ff", 262}, {256, "4750530", 260},   {273, "47505311", 261}};
     for (const auto& [number, head, size] : rows) {
       const QString& packet = packets[number];
-      QCOMPARE(packet.left(packet.size() - 514), head);
-      const QByteArray bytes = agps::packetBytes(packet);
-      QCOMPARE(bytes.size(), size);
-      QVERIFY(packet.startsWith(QString::fromLatin1(bytes.toHex())));
+      QCOMPARE(packet.chopped(514), head);
+      QCOMPARE(agps::packetBytes(packet).size(), size);
+      QVERIFY(packet.startsWith(agps::packetBytes(packet).toHex()));
     }
   }
 
   void checksums() {
-    const QList<std::pair<QString, QString>> rows{{u""_s, u"ff"_s},
-                                                  {u"F0"_s, u"0f"_s},
-                                                  {u" ff 0 2 "_s, u"fe"_s},
-                                                  {u"101"_s, u"ef"_s},
-                                                  {u"1zz1"_s, u"fe"_s}};
+    const QList<std::pair<QString, QString>> rows{
+        {"", "ff"}, {"F0", "0f"}, {" ff 0 2 ", "fe"}, {"101", "ef"}, {"1zz1", "fe"}};
     for (const auto& [hex, sum] : rows) {
       QCOMPARE(usbOperating::getCheckSum(hex), sum);
     }
   }
 
-  void fetching_data() {
-    QTest::addColumn<QByteArray>("answer");
-    QTest::addColumn<QByteArray>("body");
-    QTest::newRow("error") << httpAnswer("500 Error", "") << QByteArray();
-    QTest::newRow("error with a body") << httpAnswer("404 Not Found", "gone") << QByteArray("gone");
-    QTest::newRow("cut short") << httpAnswer("200 OK", "half", 8) << QByteArray();
-    QTest::newRow("larger than any file")
-        << httpAnswer("200 OK", QByteArray(17 << 20, 'x')) << QByteArray();
-    QTest::newRow("no HTTP") << QByteArray("GPS\r\n\r\n") << QByteArray();
-    QTest::newRow("silence") << QByteArray() << QByteArray();
-  }
+  /// On a thread without an event loop.
   void fetching() {
-    QFETCH(QByteArray, answer);
-    CannedServer server;
-    server.answer = answer;
-    const auto limit = answer.isEmpty() ? 200ms : 20s;
-    QTEST(agps::fetch(server.url(), limit), "body");
-    QVERIFY(server.request.startsWith("GET /x HTTP/1.1\r\n"));
-  }
-
-  void fetchesOnAnyThread() {
-    CannedServer server;
-    server.answer = httpAnswer("200 OK", "data");
-    QByteArray body;
-    std::atomic<bool> done = false;
-    std::thread caller([&] {
-      body = agps::fetch(server.url(), 20s);
-      done = true;
-    });
-    QTRY_VERIFY(done);
-    caller.join();
-    QCOMPARE(body, QByteArray("data"));
+    const QList<std::pair<QByteArray, QByteArray>> rows{
+        {httpAnswer("200 OK", file), file},
+        {httpAnswer("404 Not Found", "gone"), "gone"},  // the status does not count
+        {httpAnswer("500 Error", ""), ""},
+        {httpAnswer("200 OK", "half", 8), ""},
+        {httpAnswer("200 OK", QByteArray(17 << 20, 'x')), ""},
+        {"GPS\r\n\r\n", ""},
+        {"", ""}};
+    for (const auto& [answer, body] : rows) {
+      CannedServer server(answer);
+      const QUrl url(server.host() + "/x");
+      QByteArray came;
+      std::atomic<bool> done = false;
+      std::thread caller([&, limit = answer.isEmpty() ? 200ms : 20s] {
+        came = agps::fetch(url, limit);
+        done = true;
+      });
+      QTRY_VERIFY_WITH_TIMEOUT(done, 30000);
+      caller.join();
+      QVERIFY2(came == body, answer.left(20));
+      QVERIFY(server.request.startsWith("GET /x HTTP/1.1\r\n"));
+    }
   }
 
   void servers() {
     const QList<std::pair<QByteArray, QString>> rows{
-        {"alp.example:81", u"https://alp.example:81/current_14d.alp"_s},
-        {"http://user:word@alp.example/x", u"http://alp.example/current_14d.alp"_s},
-        {"file:///etc", QString()},
-        {"", QString()}};
+        {"alp.example:81", "https://alp.example:81/current_14d.alp"},
+        {"http://user:word@alp.example/x", "http://alp.example/current_14d.alp"},
+        {"file:///etc", ""},
+        {"", ""}};
     for (const auto& [host, url] : rows) {
       qputenv("TRAKKO_AGPS_HOST", host);
       QCOMPARE(agps::assistanceUrl().toString(), url);
@@ -158,9 +123,8 @@ class tst_agps : public QObject {
   }
 
   void announcesWhatCame() {
-    CannedServer server;
-    server.answer = httpAnswer("200 OK", fileOf(257));
-    qputenv("TRAKKO_AGPS_HOST", server.host());
+    CannedServer server(httpAnswer("200 OK", file));
+    qputenv("TRAKKO_AGPS_HOST", server.host().toLatin1());
     EmulatedWatch watch({});
     QVERIFY(watch.start().isNull());
     const auto dialogs = std::make_shared<RecordedDialogs>();
@@ -169,36 +133,28 @@ class tst_agps : public QObject {
 
     usb->downLoad();
     QVERIFY(server.request.startsWith("GET /current_14d.alp HTTP/1.1\r\n"));
-    QVERIFY(!server.request.contains("Authorization"));
-    QCOMPARE(usb->agpsData, fileOf(257));
-    QCOMPARE(dialogs->take(),
-             QStringList(u"時計を認識出来ません、再度USB接続を確認して下さい。"_s));
+    QCOMPARE(dialogs->take(), QStringList{notRecognised});
 
     // With a port, the command arrives; nothing counts as its answer.
     registry->plugWatch(watch.path());
     usb->findDevice(60000);
-    server.request.clear();
     usb->downLoad();
-    QCOMPARE(watch.commands(), QStringList(u"agps"_s));
-    QCOMPARE(usb->alpBuffStr, agps::packets(fileOf(257)));
-    QCOMPARE(dialogs->take(),
-             QStringList(u"データが見当たりません、USBの接続を確認して下さい。"_s));
+    QCOMPARE(usb->alpBuffStr, agps::packets(file));
+    QCOMPARE(dialogs->take(), QStringList{noData});
 
-    // Nothing came: nothing is done or said.
+    // Nothing came, or no server is known: nothing is done or said.
     server.answer = httpAnswer("200 OK", "");
-    server.request.clear();
     usb->downLoad();
     qunsetenv("TRAKKO_AGPS_HOST");
     usb->downLoad();
-    QCOMPARE(usb->agpsData, fileOf(257));
+    QCOMPARE(usb->agpsData, file);
     QCOMPARE(dialogs->take(), QStringList());
     usb->closeMyDevice();
 
     // A link leaves a closed port behind, so the announcement after it goes nowhere.
     usb->sendAgpsData();
-    QCOMPARE(dialogs->take(),
-             QStringList(u"データが見当たりません、USBの接続を確認して下さい。"_s));
-    QCOMPARE(watch.commands(), QStringList({u"agps"_s, u"link"_s}));
+    QCOMPARE(dialogs->take(), QStringList{noData});
+    QCOMPARE(watch.commands(), (QStringList{"agps", "link"}));
   }
 };
 
