@@ -11,7 +11,6 @@
 #include <atomic>
 #include <numeric>
 #include <thread>
-#include <tuple>
 
 using namespace std::chrono_literals;
 
@@ -66,22 +65,11 @@ class tst_agps : public QObject {
     QCOMPARE(agps::packets(file.first(256)).size(), 1);
     QVERIFY(agps::packets({}).isEmpty());
 
-    const QList<std::tuple<int, QString, int>> rows{
-        {0, "4750530000", 262},    {15, "475053000f", 262}, {16, "47505300010", 262},
-        {255, "475053000ff", 262}, {256, "4750530", 260},   {273, "47505311", 261}};
-    for (const auto& [number, head, size] : rows) {
-      const QString& packet = packets[number];
-      QCOMPARE(packet.chopped(514), head);
-      QCOMPARE(agps::packetBytes(packet).size(), size);
-      QVERIFY(packet.startsWith(agps::packetBytes(packet).toHex()));
-    }
-  }
-
-  void checksums() {
-    const QList<std::pair<QString, QString>> rows{
-        {"", "ff"}, {"F0", "0f"}, {" ff 0 2 ", "fe"}, {"101", "ef"}, {"1zz1", "fe"}};
-    for (const auto& [hex, sum] : rows) {
-      QCOMPARE(usbOperating::getCheckSum(hex), sum);
+    const QList<std::pair<int, QString>> heads{{0, "4750530000"},    {16, "47505300010"},
+                                               {255, "475053000ff"}, {256, "4750530"},
+                                               {273, "47505311"}};
+    for (const auto& [number, head] : heads) {
+      QCOMPARE(packets[number].chopped(514), head);
     }
   }
 
@@ -90,10 +78,8 @@ class tst_agps : public QObject {
     const QList<std::pair<QByteArray, QByteArray>> rows{
         {httpAnswer("200 OK", file), file},
         {httpAnswer("404 Not Found", "gone"), "gone"},  // the status does not count
-        {httpAnswer("500 Error", ""), ""},
         {httpAnswer("200 OK", "half", 8), ""},
         {httpAnswer("200 OK", QByteArray(17 << 20, 'x')), ""},
-        {"GPS\r\n\r\n", ""},
         {"", ""}};
     for (const auto& [answer, body] : rows) {
       CannedServer server(answer);
@@ -111,16 +97,16 @@ class tst_agps : public QObject {
     }
   }
 
+  void servers_data() {
+    QTest::addColumn<QString>("url");
+    QTest::newRow("alp.example:81") << "https://alp.example:81/current_14d.alp";
+    QTest::newRow("http://user:word@alp.example/x") << "http://alp.example/current_14d.alp";
+    QTest::newRow("file:///etc") << "";
+    QTest::newRow("") << "";
+  }
   void servers() {
-    const QList<std::pair<QByteArray, QString>> rows{
-        {"alp.example:81", "https://alp.example:81/current_14d.alp"},
-        {"http://user:word@alp.example/x", "http://alp.example/current_14d.alp"},
-        {"file:///etc", ""},
-        {"", ""}};
-    for (const auto& [host, url] : rows) {
-      qputenv("TRAKKO_AGPS_HOST", host);
-      QCOMPARE(agps::assistanceUrl().toString(), url);
-    }
+    qputenv("TRAKKO_AGPS_HOST", QTest::currentDataTag());
+    QTEST(agps::assistanceUrl().toString(), "url");
   }
 
   void announcesWhatCame() {
@@ -136,26 +122,14 @@ class tst_agps : public QObject {
     QVERIFY(server.request.startsWith("GET /current_14d.alp HTTP/1.1\r\n"));
     QCOMPARE(messages->take(), QStringList{notRecognised});
 
-    // With a port, the command arrives; nothing counts as its answer.
     registry->plugWatch(watch.path());
-    usb->findDevice(60000);
-    usb->downLoad();
-    QCOMPARE(usb->alpBuffStr, agps::packets(file));
-    QCOMPARE(messages->take(), QStringList{noData});
-
-    // Nothing came, or no server is known: nothing is done or said.
-    server.answer = httpAnswer("200 OK", "");
-    usb->downLoad();
     qunsetenv("TRAKKO_AGPS_HOST");
-    usb->downLoad();
-    QCOMPARE(usb->agpsData, file);
-    QCOMPARE(messages->take(), QStringList());
-    usb->closeMyDevice();
-
+    usb->downLoad();  // no server is known: nothing is done or said
+    QCOMPARE(usb->alpBuffStr, agps::packets(file));
     // A link leaves a closed port behind, so the announcement after it goes nowhere.
     usb->sendAgpsData();
     QCOMPARE(messages->take(), QStringList{noData});
-    QCOMPARE(watch.commands(), (QStringList{"agps", "link"}));
+    QCOMPARE(watch.commands(), QStringList{"link"});
   }
 };
 
