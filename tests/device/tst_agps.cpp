@@ -1,8 +1,7 @@
 #include "device/agpsFetch.h"
 #include "device/agpsPackets.h"
-#include "device/usbOperating.h"
-#include "fakeRegistry.h"
-#include "tools/watchsim/emulatedWatch.h"
+#include "linkTest.h"
+#include "tests/columns.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -47,10 +46,12 @@ const QByteArray file = QByteArray("assistance ").repeated(7000).first(70'000);
 
 }  // namespace
 
-class tst_agps : public QObject {
+class tst_agps : public LinkTest {
   Q_OBJECT
 
  private Q_SLOTS:
+  void init() { startAnew(); }
+
   void packetsHoldTheFile() {
     const QStringList packets = agps::packets(file);
     QByteArray held;
@@ -65,46 +66,45 @@ class tst_agps : public QObject {
     QCOMPARE(agps::packets(file.first(256)).size(), 1);
     QVERIFY(agps::packets({}).isEmpty());
 
-    const QList<std::pair<int, QString>> heads{{0, "4750530000"},
-                                               {16, "47505300010"},
-                                               {255, "475053000ff"},
-                                               {256, "4750530"},
-                                               {273, "47505311"}};
-    for (const auto& [number, head] : heads) {
-      QCOMPARE(packets[number].chopped(514), head);
+    QStringList heads;
+    for (const int number : {0, 16, 255, 256, 273}) {
+      heads << packets[number].chopped(514);
     }
+    QCOMPARE(heads.join(' '), "4750530000 47505300010 475053000ff 4750530 47505311");
   }
 
+  void fetching_data() {
+    const auto row = columns<QByteArray, QByteArray>("answer", "body");
+    row("good", httpAnswer("200 OK", file), file);
+    row("the status does not count", httpAnswer("404 Not Found", "gone"), "gone");
+    row("cut", httpAnswer("200 OK", "half", 8), "");
+    row("too large", httpAnswer("200 OK", QByteArray(17 << 20, 'x')), "");
+    row("silent", "", "");
+  }
   /// On a thread without an event loop.
   void fetching() {
-    const QList<std::pair<QByteArray, QByteArray>> rows{
-        {httpAnswer("200 OK", file), file},
-        {httpAnswer("404 Not Found", "gone"), "gone"},  // the status does not count
-        {httpAnswer("200 OK", "half", 8), ""},
-        {httpAnswer("200 OK", QByteArray(17 << 20, 'x')), ""},
-        {"", ""}};
-    for (const auto& [answer, body] : rows) {
-      CannedServer server(answer);
-      const QUrl url(server.host() + "/x");
-      QByteArray came;
-      std::atomic<bool> done = false;
-      std::thread caller([&, limit = answer.isEmpty() ? 200ms : 20s] {
-        came = agps::fetch(url, limit);
-        done = true;
-      });
-      QTRY_VERIFY_WITH_TIMEOUT(done, 30000);
-      caller.join();
-      QVERIFY2(came == body, answer.left(20));
-      QVERIFY(server.request.startsWith("GET /x HTTP/1.1\r\n"));
-    }
+    QFETCH(QByteArray, answer);
+    QFETCH(QByteArray, body);
+    CannedServer server(answer);
+    const QUrl url(server.host() + "/x");
+    QByteArray came;
+    std::atomic<bool> done = false;
+    std::thread caller([&, limit = answer.isEmpty() ? 200ms : 20s] {
+      came = agps::fetch(url, limit);
+      done = true;
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(done, 30000);
+    caller.join();
+    QVERIFY(came == body);
+    QVERIFY(server.request.startsWith("GET /x HTTP/1.1\r\n"));
   }
 
   void servers_data() {
-    QTest::addColumn<QString>("url");
-    QTest::newRow("alp.example:81") << "https://alp.example:81/current_14d.alp";
-    QTest::newRow("http://user:word@alp.example/x") << "http://alp.example/current_14d.alp";
-    QTest::newRow("file:///etc") << "";
-    QTest::newRow("") << "";
+    const auto row = columns<QString>("url");
+    row("alp.example:81", "https://alp.example:81/current_14d.alp");
+    row("http://user:word@alp.example/x", "http://alp.example/current_14d.alp");
+    row("file:///etc", "");
+    row("", "");
   }
   void servers() {
     qputenv("TRAKKO_AGPS_HOST", QTest::currentDataTag());
@@ -114,24 +114,20 @@ class tst_agps : public QObject {
   void announcesWhatCame() {
     CannedServer server(httpAnswer("200 OK", file));
     qputenv("TRAKKO_AGPS_HOST", server.host().toLatin1());
-    EmulatedWatch watch({});
-    QVERIFY(watch.start().isNull());
-    const auto messages = std::make_shared<RecordedMessages>();
-    const auto registry = std::make_shared<FakeRegistry>();
-    const auto usb = usbOperating::create({registry, messages, 0.6, {}});
+    const auto usb = usbOperating::create(environment(0.6));
 
     usb->downLoad();
     QVERIFY(server.request.startsWith("GET /current_14d.alp HTTP/1.1\r\n"));
-    QCOMPARE(messages->take(), QStringList{notRecognised});
+    QCOMPARE(messages_->take(), QStringList{notRecognised});
 
-    registry->plugWatch(watch.path());
+    const auto watch = plug({});
     qunsetenv("TRAKKO_AGPS_HOST");
     usb->downLoad();  // no server is known: nothing is done or said
     QCOMPARE(usb->alpBuffStr, agps::packets(file));
     // A link leaves a closed port behind, so the announcement after it goes nowhere.
     usb->sendAgpsData();
-    QCOMPARE(messages->take(), QStringList{noData});
-    QCOMPARE(watch.commands(), QStringList{"link"});
+    QCOMPARE(messages_->take(), QStringList{noData});
+    QCOMPARE(watch->commands(), QStringList{"link"});
   }
 };
 
